@@ -69,7 +69,8 @@ private Q_SLOTS:
                               "installPath=/opt/quillmere\n"
                               "exitSave=1\n"
                               "exitSort=0\n"
-                              "restartQueue=1\n" +
+                              "restartQueue=1\n"
+                              "factoryUrl=https://quill:s3cret@lists.example/bl.txt\n" +
                               imailKey + "TopDir=/srv/imail\nVersion=8.10\n");
         const CliRun run = machine.run(words("settings"));
         QCOMPARE(run.exitCode, 0);
@@ -80,6 +81,7 @@ private Q_SLOTS:
                                      "exitSave=1\n"
                                      "exitSort=0\n"
                                      "restartQueue=1\n"
+                                     "factoryUrl=https://***@lists.example/bl.txt\n"
                                      "TopDir=/srv/imail\n"
                                      "Version=8.10\n"));
         QCOMPARE(run.err, QByteArray());
@@ -98,9 +100,11 @@ private Q_SLOTS:
                                      "installPath=/opt/quillmere\n"
                                      "exitSave=\n"
                                      "exitSort=yes\n"
-                                     "restartQueue=\n"));
+                                     "restartQueue=\n"
+                                     "factoryUrl=\n"));
         QCOMPARE(run.err,
-                 QByteArray("Not stored: imailPath, dataPath, importPath, exitSave, restartQueue\n"
+                 QByteArray("Not stored: imailPath, dataPath, importPath, exitSave, restartQueue, "
+                            "factoryUrl\n"
                             "exitSort \"yes\" is not 0 or 1 and counts as 0\n"));
     }
 
@@ -120,6 +124,9 @@ private Q_SLOTS:
         QTest::newRow("exitSave") << QStringLiteral("exitSave") << QStringLiteral("1");
         QTest::newRow("exitSort") << QStringLiteral("exitSort") << QStringLiteral("0");
         QTest::newRow("restartQueue") << QStringLiteral("restartQueue") << QStringLiteral("1");
+        QTest::newRow("factoryUrl") << QStringLiteral("factoryUrl")
+                                    << QStringLiteral("https://lists.example/url-domain-bl.txt");
+        QTest::newRow("factoryUrl empty: none") << QStringLiteral("factoryUrl") << QString();
     }
     void setStoresOneValue() {
         QFETCH(QString, name);
@@ -149,7 +156,16 @@ private Q_SLOTS:
         QTest::newRow("unknown name")
             << words("settings set imailpath /srv")
             << QByteArray("Unknown setting \"imailpath\": use imailPath, dataPath, importPath, "
-                          "exitSave, exitSort or restartQueue\n");
+                          "exitSave, exitSort, restartQueue or factoryUrl\n");
+        QTest::newRow("factoryUrl of another scheme")
+            << words("settings set factoryUrl ftp://lists.example/bl.txt")
+            << QByteArray("factoryUrl must be an absolute https, http or file URL or empty: "
+                          "\"ftp://lists.example/bl.txt\" is not an absolute https, http or file "
+                          "URL\n");
+        QTest::newRow("factoryUrl relative")
+            << words("settings set factoryUrl lists/bl.txt")
+            << QByteArray("factoryUrl must be an absolute https, http or file URL or empty: "
+                          "\"lists/bl.txt\" is not an absolute https, http or file URL\n");
         QTest::newRow("switch yes")
             << words("settings set exitSave yes")
             << QByteArray("exitSave is a switch: give 0 or 1, not \"yes\"\n");
